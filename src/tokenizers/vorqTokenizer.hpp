@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tokenizers {
@@ -17,6 +18,8 @@ struct Token {
   struct Loc {
     std::size_t start;
     std::size_t end;  // exclusive
+
+    friend constexpr bool operator==(const Loc&, const Loc&) = default;
   };
 
   // `keyword__describe__` would hold a double underscore, which C++ reserves,
@@ -56,10 +59,94 @@ struct Token {
   Loc loc;
   Tag tag;
 
-  // (The keyword table `keywords` and `getKeyword` are declared here; see
-  // the implementation brief.)
-  static std::optional<Tag> getKeyword(std::string_view bytes) noexcept;
+  friend constexpr bool operator==(const Token&, const Token&) = default;
+
+  struct Keyword {
+    std::string_view key;
+    Tag tag;
+  };
+
+  // The keyword table: entries ordered by key length, shortest first, so that
+  // a lookup only visits the keys of the word's own length.
+  struct KeywordTable {
+    std::array<Keyword, 6> entries;
+    std::size_t shortest_length;
+    std::size_t longest_length;
+    // For each word length L from 0 to the longest, the position of the first
+    // entry whose key is at least L bytes long.
+    std::array<std::uint8_t, 13> index_by_length;
+  };
+
+  static constexpr KeywordTable keywords{
+      .entries = {{
+          {"IN", Tag::keyword_in},
+          {"ADD", Tag::keyword_add},
+          {"GRAB", Tag::keyword_grab},
+          {"UPDATE", Tag::keyword_update},
+          {"DELETE", Tag::keyword_delete},
+          {"__DESCRIBE__", Tag::keyword_describe},
+      }},
+      .shortest_length = 2,
+      .longest_length = 12,
+      .index_by_length = {0, 0, 0, 1, 2, 3, 3, 5, 5, 5, 5, 5, 5},
+  };
+
+  // The keyword kind of a whole word, or nothing when the word is no keyword.
+  // Exact and case-sensitive.
+  static constexpr std::optional<Tag> getKeyword(std::string_view bytes) noexcept {
+    const std::size_t n = bytes.size();
+    if (n < keywords.shortest_length || n > keywords.longest_length) return std::nullopt;
+    for (std::size_t p = keywords.index_by_length[n]; p != keywords.entries.size(); ++p) {
+      const Keyword& entry = keywords.entries[p];
+      if (entry.key.size() != n) return std::nullopt;  // no key of length n is left
+      std::size_t i = 0;
+      while (i != n && entry.key[i] == bytes[i]) ++i;  // stops at the first difference
+      if (i == n) return entry.tag;
+    }
+    return std::nullopt;
+  }
 };
+
+// The table is held in order of key length, and its bounds and index agree
+// with its entries.
+static_assert([] {
+  const auto& table = Token::keywords;
+  for (std::size_t p = 1; p != table.entries.size(); ++p)
+    if (table.entries[p - 1].key.size() > table.entries[p].key.size()) return false;
+  return table.shortest_length == table.entries.front().key.size() &&
+         table.longest_length == table.entries.back().key.size() &&
+         table.index_by_length.size() == table.longest_length + 1;
+}());
+static_assert([] {
+  const auto& table = Token::keywords;
+  for (std::size_t length = 0; length != table.index_by_length.size(); ++length) {
+    std::size_t first = 0;
+    while (table.entries[first].key.size() < length) ++first;
+    if (table.index_by_length[length] != first) return false;
+  }
+  return true;
+}());
+// Keys are distinct words of capitals and underscores, and each keyword kind
+// has exactly one of them.
+static_assert([] {
+  const auto& table = Token::keywords;
+  for (const auto& entry : table.entries) {
+    for (const char c : entry.key)
+      if (!((c >= 'A' && c <= 'Z') || c == '_')) return false;
+    std::size_t same_key = 0;
+    std::size_t same_tag = 0;
+    for (const auto& other : table.entries) {
+      same_key += other.key == entry.key;
+      same_tag += other.tag == entry.tag;
+    }
+    if (same_key != 1 || same_tag != 1) return false;
+    if (entry.tag < Token::Tag::keyword_grab || entry.tag > Token::Tag::keyword_describe)
+      return false;
+  }
+  return true;
+}());
+static_assert(Token::getKeyword("DELETE") == Token::Tag::keyword_delete);
+static_assert(!Token::getKeyword("GRABS").has_value());
 
 // The lexer's one failure: a byte that no token may begin with or hold.
 struct UnknownChar {
@@ -71,15 +158,30 @@ struct UnknownChar {
 class TerminatedText {
  public:
   // `data[size]` must be readable and zero.
-  TerminatedText(const char* data, std::size_t size) noexcept;
-  // A string literal, embedded zero bytes included.
+  constexpr TerminatedText(const char* data, std::size_t size) noexcept : data_(data), size_(size) {
+    assert(data != nullptr && data[size] == '\0');
+  }
+  // A string literal, embedded zero bytes included. Only a constant array is
+  // taken, so a buffer whose contents could change is no literal.
   template <std::size_t N>
-  TerminatedText(const char (&literal)[N]) noexcept : TerminatedText(literal, N - 1) {}
+  consteval TerminatedText(const char (&literal)[N]) noexcept : data_(literal), size_(N - 1) {
+    if (literal[N - 1] != '\0') notTerminated();
+  }
   // A C string such as a process argument: its length is counted once.
-  static TerminatedText fromCString(const char* text) noexcept;
+  static constexpr TerminatedText fromCString(const char* text) noexcept {
+    assert(text != nullptr);
+    return TerminatedText(text, std::char_traits<char>::length(text));
+  }
 
-  const char* data() const noexcept;
-  std::size_t size() const noexcept;
+  constexpr const char* data() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+
+ private:
+  // Not constexpr: reaching it while building the program is the error.
+  static void notTerminated() {}
+
+  const char* data_;
+  std::size_t size_;
 };
 
 struct Tokenizer {
@@ -105,7 +207,10 @@ struct Tokenizer {
   TerminatedText buffer;
   std::size_t index;
 
+  // Skips a leading UTF-8 byte-order mark; token offsets still count it.
   static Tokenizer init(TerminatedText buffer) noexcept;
+  // The next token, or the failure. After a token, `index` is its end; after
+  // `eof` every call returns `eof` again.
   std::expected<Token, UnknownChar> next() noexcept;
 };
 
