@@ -29,15 +29,22 @@ TEST(Failure, NamesAreSpelledAsTheErrorLineShowsThem) {
 
 TEST(Failure, EveryWriteErrnoHasItsName) {
   const std::pair<int, Failure> cases[] = {
-      {EDQUOT, Failure::DiskQuota},       {EFBIG, Failure::FileTooBig},
-      {EIO, Failure::InputOutput},        {ENOSPC, Failure::NoSpaceLeft},
-      {EBUSY, Failure::DeviceBusy},       {EINVAL, Failure::InvalidArgument},
-      {EPERM, Failure::AccessDenied},     {EPIPE, Failure::BrokenPipe},
-      {EBADF, Failure::NotOpenForWriting}, {EAGAIN, Failure::WouldBlock},
+      {EDQUOT, Failure::DiskQuota},
+      {EFBIG, Failure::FileTooBig},
+      {EIO, Failure::InputOutput},
+      {ENOSPC, Failure::NoSpaceLeft},
+      {EBUSY, Failure::DeviceBusy},
+      {EINVAL, Failure::InvalidArgument},
+      {EPERM, Failure::AccessDenied},
+      {EPIPE, Failure::BrokenPipe},
+      {EBADF, Failure::NotOpenForWriting},
+      {EAGAIN, Failure::WouldBlock},
       {ECONNRESET, Failure::ConnectionResetByPeer},
       // Codes the table does not name.
-      {EACCES, Failure::Unexpected},      {EFAULT, Failure::Unexpected},
-      {EDESTADDRREQ, Failure::Unexpected}, {0, Failure::Unexpected},
+      {EACCES, Failure::Unexpected},
+      {EFAULT, Failure::Unexpected},
+      {EDESTADDRREQ, Failure::Unexpected},
+      {0, Failure::Unexpected},
   };
   for (const auto& [errnum, failure] : cases) EXPECT_EQ(writeFailure(errnum), failure) << errnum;
 }

@@ -6,9 +6,9 @@ namespace dbengine {
 namespace {
 
 constexpr std::array<std::string_view, 13> failure_names{
-    "OutOfMemory",     "DiskQuota",         "FileTooBig",  "InputOutput",
-    "NoSpaceLeft",     "DeviceBusy",        "InvalidArgument", "AccessDenied",
-    "BrokenPipe",      "NotOpenForWriting", "WouldBlock",  "ConnectionResetByPeer",
+    "OutOfMemory", "DiskQuota",         "FileTooBig",      "InputOutput",
+    "NoSpaceLeft", "DeviceBusy",        "InvalidArgument", "AccessDenied",
+    "BrokenPipe",  "NotOpenForWriting", "WouldBlock",      "ConnectionResetByPeer",
     "Unexpected",
 };
 static_assert(failure_names.size() == static_cast<std::size_t>(Failure::Unexpected) + 1);

@@ -28,8 +28,7 @@ class Format {
       if (!placeholder_free) unsupportedFormat();
     } else {
       static_assert(sizeof...(Args) == 1, "a format takes at most one argument");
-      static_assert((std::is_convertible_v<Args, std::string_view> && ...),
-                    "\"{s}\" takes a text");
+      static_assert((std::is_convertible_v<Args, std::string_view> && ...), "\"{s}\" takes a text");
       if (text_ != "{s}") unsupportedFormat();
     }
   }
@@ -46,7 +45,9 @@ struct Writer {
   std::int32_t handle;
 
   // Writes every byte of `text`, continuing after short writes and repeating
-  // interrupted calls; ends at the first other failure with its name.
+  // interrupted calls; ends at the first other failure with its name. Bytes
+  // accepted before a failure stay written. A call that accepts nothing is
+  // simply made again: the kernel does not do that for a non-empty request.
   std::expected<void, Failure> writeAll(std::string_view text) const noexcept {
     std::size_t written = 0;
     while (written != text.size()) {
@@ -62,7 +63,8 @@ struct Writer {
     return writeAll(format.text());
   }
   // "{s}" with no width: the argument's bytes go out unchanged and uncounted.
-  std::expected<void, Failure> print(Format<std::string_view>, std::string_view text) const noexcept {
+  std::expected<void, Failure> print(Format<std::string_view>,
+                                     std::string_view text) const noexcept {
     return writeAll(text);
   }
 };

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "uuid/uuid.hpp"
@@ -51,9 +52,17 @@ class Types {
 
  private:
   std::variant<User*, Message*> record_;
+  static_assert(std::is_same_v<std::variant_alternative_t<0, decltype(record_)>, User*>);
+  static_assert(std::is_same_v<std::variant_alternative_t<1, decltype(record_)>, Message*>);
 };
 
+static_assert(static_cast<int>(Types::Tag::User) == 0);
+static_assert(static_cast<int>(Types::Tag::Message) == 1);
+
+// The record type names, in the order of the tags.
 inline constexpr std::array<std::string_view, 2> struct_name_list{"User", "Message"};
+static_assert(struct_name_list[static_cast<int>(Types::Tag::User)] == "User");
+static_assert(struct_name_list[static_cast<int>(Types::Tag::Message)] == "Message");
 
 inline constexpr std::string_view describe_str =
     "User (\n"

@@ -2,6 +2,8 @@
 
 namespace uuid {
 
-UUID UUID::init() noexcept { return initWith<os::Linux>(); }
+UUID UUID::init() noexcept {
+  return initWith<os::Linux>();
+}
 
 }  // namespace uuid

@@ -2,7 +2,11 @@
 
 // Random version-4 identifiers (RFC 4122 layout, byte 0 first).
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,45 +39,63 @@ struct UUID {
   friend constexpr bool operator==(const UUID&, const UUID&) = default;
 };
 
+// What the process says, and the status it ends with, when the kernel's
+// random source fails. There is no weaker source to fall back on.
 inline constexpr std::string_view entropy_failure_message =
     "getrandom() failed to provide entropy\n";
+inline constexpr int entropy_failure_status = 1;
+
+// Writes entropy_failure_message to standard error and ends the process at
+// once with entropy_failure_status. A write that fails is not reported: the
+// process ends either way.
+template <class Sys>
+[[noreturn]] void entropyFailure() noexcept {
+  std::size_t written = 0;
+  while (written < entropy_failure_message.size()) {
+    const long r = Sys::write(2, entropy_failure_message.data() + written,
+                              entropy_failure_message.size() - written);
+    if (r == -EINTR) continue;
+    if (r <= 0) break;
+    written += static_cast<std::size_t>(r);
+  }
+  Sys::exit(entropy_failure_status);
+}
 
 // Fills `out` with cryptographically secure bytes straight from the kernel:
 // getrandom(2) with flags 0, asked again for whatever a short or interrupted
-// call left missing; /dev/urandom on a kernel without getrandom. On any other
-// failure it writes entropy_failure_message to standard error and ends the
-// process with status 1; it never returns unfilled.
+// call left missing; /dev/urandom on a kernel without getrandom (ENOSYS). Any
+// other failure ends the process through entropyFailure; it never returns
+// with `out` unfilled.
 template <class Sys>
 void fillRandom(std::span<std::uint8_t> out) noexcept {
-  const auto fail = [] [[noreturn]] () noexcept {
-    Sys::write(2, entropy_failure_message.data(), entropy_failure_message.size());
-    Sys::exit(1);
-  };
   std::size_t got = 0;
   while (got < out.size()) {
     const long r = Sys::getrandom(out.data() + got, out.size() - got, 0);
     if (r == -EINTR) continue;
     if (r == -ENOSYS) break;
-    if (r <= 0) fail();
+    // A call that delivers nothing for a non-empty request would repeat
+    // forever; the kernel never does it, so it counts as a failure.
+    if (r <= 0) entropyFailure<Sys>();
     got += static_cast<std::size_t>(r);
   }
   if (got == out.size()) return;
 
-  // No getrandom on this kernel: read the device instead.
+  // No getrandom on this kernel: read the device instead, which must be the
+  // character device and not some file put in its place.
   const long fd = Sys::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail();
+  if (fd < 0) entropyFailure<Sys>();
   const int handle = static_cast<int>(fd);
   struct stat st {};
   if (Sys::fstat(handle, &st) < 0 || !S_ISCHR(st.st_mode)) {
     Sys::close(handle);
-    fail();
+    entropyFailure<Sys>();
   }
   while (got < out.size()) {
     const long r = Sys::read(handle, out.data() + got, out.size() - got);
     if (r == -EINTR) continue;
-    if (r <= 0) {
+    if (r <= 0) {  // a failure, or the device ended early
       Sys::close(handle);
-      fail();
+      entropyFailure<Sys>();
     }
     got += static_cast<std::size_t>(r);
   }
