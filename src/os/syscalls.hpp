@@ -11,6 +11,7 @@
 // caller.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,10 @@ struct Linux {
   static long open(const char* path, int flags) noexcept { return result(::open(path, flags)); }
   static long fstat(int fd, struct stat* st) noexcept { return result(::fstat(fd, st)); }
   static long close(int fd) noexcept { return result(::close(fd)); }
+  static long sigaction(int signum, const struct ::sigaction* action,
+                        struct ::sigaction* old) noexcept {
+    return result(::sigaction(signum, action, old));
+  }
   [[noreturn]] static void exit(int status) noexcept { ::_exit(status); }
 
  private:
