@@ -1,0 +1,178 @@
+// The un-sanitized executable under strace's syscall fault injection, which
+// reaches failures no descriptor can provoke, and under valgrind.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbengine/messages.hpp"
+#include "spawn.hpp"
+#include "uuid/uuid.hpp"
+
+namespace dbengine {
+namespace {
+
+using testing::findTool;
+using testing::Outcome;
+using testing::spawn;
+
+const std::string confirmation(messages::confirmation);
+const std::string greeting(messages::greeting);
+
+// The plain executable run as `GRAB` under strace with the given filters;
+// strace's own report goes to `trace` (or nowhere) and its status is the
+// program's.
+Outcome underStrace(const std::string& strace, std::vector<std::string> filters,
+                    const std::string& trace = "/dev/null") {
+  std::vector<std::string> args{strace, "-qq", "-o", trace};
+  for (auto& filter : filters) {
+    args.push_back("-e");
+    args.push_back(std::move(filter));
+  }
+  args.push_back(DBENGINE_PLAIN_BIN);
+  args.push_back("GRAB");
+  return spawn(args);
+}
+
+class Strace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto found = findTool("strace");
+    if (!found) GTEST_SKIP() << "strace is not installed";
+    strace = *found;
+  }
+  std::string strace;
+};
+
+TEST_F(Strace, EachWriteFailureReachesTheErrorLine) {
+  struct FailureCase {
+    const char* errnum;
+    const char* name;
+  };
+  const FailureCase cases[] = {
+      {"EDQUOT", "DiskQuota"},
+      {"EFBIG", "FileTooBig"},
+      {"EIO", "InputOutput"},
+      {"ENOSPC", "NoSpaceLeft"},
+      {"EBUSY", "DeviceBusy"},
+      {"EINVAL", "InvalidArgument"},
+      {"EPERM", "AccessDenied"},
+      {"EPIPE", "BrokenPipe"},
+      {"EBADF", "NotOpenForWriting"},
+      {"EAGAIN", "WouldBlock"},
+      {"ECONNRESET", "ConnectionResetByPeer"},
+      {"EACCES", "Unexpected"},
+  };
+  for (const auto& [errnum, name] : cases) {
+    SCOPED_TRACE(errnum);
+    // The first write is the confirmation line: nothing reaches the output.
+    const Outcome run =
+        underStrace(strace, {std::string("inject=write:error=") + errnum + ":when=1"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("error: ") + name + "\n");
+  }
+}
+
+TEST_F(Strace, AFailedAnswerLeavesTheConfirmationLine) {
+  const Outcome run = underStrace(strace, {"inject=write:error=ENOSPC:when=2"});
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, confirmation);
+  EXPECT_EQ(run.err, "error: NoSpaceLeft\n");
+}
+
+TEST_F(Strace, InterruptedWritesAreMadeAgain) {
+  for (const char* when : {"1", "2", "1..3"}) {
+    SCOPED_TRACE(when);
+    const Outcome run = underStrace(strace, {std::string("inject=write:error=EINTR:when=") + when});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, confirmation + greeting);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(Strace, AShortWriteIsContinuedFromTheFirstByteNotTaken) {
+  // strace answers the injected call itself without writing anything, so the
+  // bytes it claims were taken are missing from the output; everything after
+  // them must follow exactly once.
+  struct ShortCase {
+    const char* filter;
+    std::string out;
+  };
+  const ShortCase cases[] = {
+      {"inject=write:retval=5:when=1", confirmation.substr(5) + greeting},
+      {"inject=write:retval=1:when=1..4", confirmation.substr(4) + greeting},
+      {"inject=write:retval=3:when=2", confirmation + greeting.substr(3)},
+  };
+  for (const auto& [filter, out] : cases) {
+    SCOPED_TRACE(filter);
+    const Outcome run = underStrace(strace, {filter});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(Strace, AFailingRandomSourceStopsTheProcess) {
+  const Outcome run = underStrace(strace, {"inject=getrandom:error=EIO"});
+  ASSERT_TRUE(run.exited);
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, uuid::entropy_failure_message);
+}
+
+TEST_F(Strace, AKernelWithoutGetrandomFallsBackOnTheDevice) {
+  const std::string trace = ::testing::TempDir() + "dbengine_enosys.trace";
+  const Outcome run =
+      underStrace(strace, {"trace=openat,getrandom", "inject=getrandom:error=ENOSYS"}, trace);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, confirmation + greeting);
+  std::ifstream file(trace);
+  const std::string traced((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(traced.find("\"/dev/urandom\""), std::string::npos) << traced;
+  std::remove(trace.c_str());
+}
+
+TEST(Valgrind, EveryWayOutIsCleanWithNothingLost) {
+  const auto valgrind = findTool("valgrind");
+  if (!valgrind) GTEST_SKIP() << "valgrind is not installed";
+  struct ValgrindCase {
+    std::vector<std::string> args;
+    testing::Stdout mode;
+    int status;
+  };
+  const ValgrindCase cases[] = {
+      {{"GRAB"}, testing::Stdout::pipe, 0}, {{"__DESCRIBE__"}, testing::Stdout::pipe, 0},
+      {{}, testing::Stdout::pipe, 2},       {{"$"}, testing::Stdout::pipe, 3},
+      {{"GRAB"}, testing::Stdout::full, 1},
+  };
+  for (const auto& [query, mode, status] : cases) {
+    SCOPED_TRACE(query.empty() ? "(no query)" : query.front());
+    std::vector<std::string> args{*valgrind,
+                                  "-q",
+                                  "--error-exitcode=99",
+                                  "--leak-check=full",
+                                  "--show-leak-kinds=definite,indirect,possible",
+                                  "--errors-for-leak-kinds=definite,indirect,possible",
+                                  DBENGINE_PLAIN_BIN};
+    args.insert(args.end(), query.begin(), query.end());
+    const Outcome run = spawn(args, mode);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, status) << run.err;
+    // With -q valgrind says nothing unless it found something.
+    EXPECT_EQ(run.err.find("=="), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace dbengine
