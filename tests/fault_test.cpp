@@ -39,6 +39,14 @@ Outcome underStrace(const std::string& strace, std::vector<std::string> filters,
   return spawn(args);
 }
 
+// The whole of a trace file, which is removed after reading.
+std::string readFile(const std::string& path) {
+  std::ifstream file(path);
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  std::remove(path.c_str());
+  return text;
+}
+
 class Strace : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +86,20 @@ TEST_F(Strace, EachWriteFailureReachesTheErrorLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string("error: ") + name + "\n");
   }
+}
+
+TEST_F(Strace, TheErrorLineGoesOutInOneWrite) {
+  const std::string trace = ::testing::TempDir() + "dbengine_error_line.trace";
+  const Outcome run = underStrace(strace, {"trace=write", "inject=write:error=EIO:when=1"}, trace);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 1);
+  const std::string traced = readFile(trace);
+  // One call with the whole line, which the kernel took whole.
+  const auto call = traced.find("write(2, \"error: InputOutput\\n\", 19)");
+  ASSERT_NE(call, std::string::npos) << traced;
+  const std::string line = traced.substr(call, traced.find('\n', call) - call);
+  EXPECT_TRUE(line.ends_with("= 19")) << line;
+  EXPECT_EQ(traced.find("write(2, "), traced.rfind("write(2, ")) << traced;
 }
 
 TEST_F(Strace, AFailedAnswerLeavesTheConfirmationLine) {
@@ -137,10 +159,8 @@ TEST_F(Strace, AKernelWithoutGetrandomFallsBackOnTheDevice) {
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, confirmation + greeting);
-  std::ifstream file(trace);
-  const std::string traced((std::istreambuf_iterator<char>(file)), {});
+  const std::string traced = readFile(trace);
   EXPECT_NE(traced.find("\"/dev/urandom\""), std::string::npos) << traced;
-  std::remove(trace.c_str());
 }
 
 TEST(Valgrind, EveryWayOutIsCleanWithNothingLost) {
