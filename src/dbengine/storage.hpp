@@ -3,7 +3,6 @@
 // The store: one growable list of stored records per record type name of the
 // schema, every byte of it taken from the allocator the store is given.
 
-#include <cassert>
 #include <expected>
 #include <memory_resource>
 #include <string_view>
