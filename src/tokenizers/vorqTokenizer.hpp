@@ -97,15 +97,21 @@ struct Token {
   // The keyword kind of a whole word, or nothing when the word is no keyword.
   // Exact and case-sensitive.
   static constexpr std::optional<Tag> getKeyword(std::string_view bytes) noexcept {
+    // 1. Only lengths that some key has are looked at.
     const std::size_t n = bytes.size();
     if (n < keywords.shortest_length || n > keywords.longest_length) return std::nullopt;
-    for (std::size_t p = keywords.index_by_length[n]; p != keywords.entries.size(); ++p) {
+    // 2. The first entry whose key is at least n bytes long (always an entry).
+    std::size_t p = keywords.index_by_length[n];
+    do {
+      // 3. No key of length n is left.
       const Keyword& entry = keywords.entries[p];
-      if (entry.key.size() != n) return std::nullopt;  // no key of length n is left
+      if (entry.key.size() != n) return std::nullopt;
+      // 4. Byte by byte, stopping at the first difference.
       std::size_t i = 0;
-      while (i != n && entry.key[i] == bytes[i]) ++i;  // stops at the first difference
+      while (i != n && entry.key[i] == bytes[i]) ++i;
       if (i == n) return entry.tag;
-    }
+      // 5. On to the next entry, while there is one.
+    } while (++p != keywords.entries.size());
     return std::nullopt;
   }
 };
@@ -118,7 +124,8 @@ static_assert([] {
     if (table.entries[p - 1].key.size() > table.entries[p].key.size()) return false;
   return table.shortest_length == table.entries.front().key.size() &&
          table.longest_length == table.entries.back().key.size() &&
-         table.index_by_length.size() == table.longest_length + 1;
+         table.index_by_length.size() == table.longest_length + 1 &&
+         table.index_by_length.back() < table.entries.size();
 }());
 static_assert([] {
   const auto& table = Token::keywords;
@@ -310,7 +317,7 @@ inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
       case State::identifier: {
         c = text[index = bytes::skip(text, index, bytes::word)];
         const std::string_view word(buffer.data() + result.loc.start, index - result.loc.start);
-        if (const auto keyword = Token::getKeyword(word)) result.tag = *keyword;
+        result.tag = Token::getKeyword(word).value_or(Tag::identifier);
         return ended(result, index);
       }
 
