@@ -232,13 +232,12 @@ constexpr Token ended(Token token, std::size_t end) noexcept {
 }
 }  // namespace detail
 
-// `next` is defined here, inline, so that a caller's loop over the tokens
-// holds the whole machine.
 // One state machine over the bytes, one case per state. Each pass reads the
 // byte `c` at `index`; `continue` moves on to the next byte. A state that
 // stays in itself on a run of bytes walks the run in an inner loop, which is
 // the same as continuing byte by byte. "End before" leaves `index` on the
-// current byte; "end after" moves past it first.
+// current byte; "end after" moves past it first. Defined here, inline, so
+// that a caller's loop over the tokens holds the whole machine.
 inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
   using Tag = Token::Tag;
   using bytes::is;
@@ -315,7 +314,7 @@ inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
         continue;
 
       case State::identifier: {
-        c = text[index = bytes::skip(text, index, bytes::word)];
+        index = bytes::skip(text, index, bytes::word);
         const std::string_view word(buffer.data() + result.loc.start, index - result.loc.start);
         result.tag = Token::getKeyword(word).value_or(Tag::identifier);
         return ended(result, index);
