@@ -48,6 +48,12 @@ constexpr bool is(unsigned char c, Class cls) noexcept {
   return (classes[c] & cls) != 0;
 }
 
+// The offset of the first byte at or after `at` that is not of class `cls`.
+constexpr std::size_t skip(const unsigned char* text, std::size_t at, Class cls) noexcept {
+  while (is(text[at], cls)) ++at;
+  return at;
+}
+
 constexpr std::size_t count(Class cls) noexcept {
   std::size_t n = 0;
   for (std::size_t c = 0; c != classes.size(); ++c) n += (classes[c] & cls) != 0;
@@ -61,5 +67,71 @@ static_assert(count(whitespace) == 4);
 static_assert(count(string_plain) == 95 - 2 + 128);
 static_assert(!is(0, string_plain) && !is('\n', string_plain) && !is(0x7F, string_plain));
 static_assert(is(0x80, string_plain) && !is(0x80, word) && !is(0xFF, word));
+
+// What a byte begins when a token starts on it: one value per row of the
+// `start` state.
+enum class Lead : std::uint8_t {
+  zero,  // the end of the text, or a zero byte inside it
+  whitespace,
+  quote,
+  word_start,
+  digit,
+  equal,
+  bang,
+  angle_bracket_left,
+  angle_bracket_right,
+  pipe,
+  l_paren,
+  r_paren,
+  l_bracket,
+  r_bracket,
+  semicolon,
+  comma,
+  l_brace,
+  r_brace,
+  period,
+  unknown,  // no token begins with it
+};
+
+inline constexpr std::array<Lead, 256> leads = [] {
+  std::array<Lead, 256> table{};
+  for (std::size_t c = 0; c != table.size(); ++c) {
+    if (classes[c] & whitespace)
+      table[c] = Lead::whitespace;
+    else if (classes[c] & word_start)
+      table[c] = Lead::word_start;
+    else if (classes[c] & digit)
+      table[c] = Lead::digit;
+    else
+      table[c] = Lead::unknown;
+  }
+  table[0] = Lead::zero;
+  table['\''] = Lead::quote;
+  table['='] = Lead::equal;
+  table['!'] = Lead::bang;
+  table['<'] = Lead::angle_bracket_left;
+  table['>'] = Lead::angle_bracket_right;
+  table['|'] = Lead::pipe;
+  table['('] = Lead::l_paren;
+  table[')'] = Lead::r_paren;
+  table['['] = Lead::l_bracket;
+  table[']'] = Lead::r_bracket;
+  table[';'] = Lead::semicolon;
+  table[','] = Lead::comma;
+  table['{'] = Lead::l_brace;
+  table['}'] = Lead::r_brace;
+  table['.'] = Lead::period;
+  return table;
+}();
+
+constexpr std::size_t count(Lead lead) noexcept {
+  std::size_t n = 0;
+  for (const Lead l : leads) n += l == lead;
+  return n;
+}
+
+static_assert(count(Lead::unknown) == 173 && count(Lead::zero) == 1);
+static_assert(count(Lead::word_start) == 53 && count(Lead::digit) == 10);
+static_assert(count(Lead::whitespace) == 4 && count(Lead::quote) == 1 && count(Lead::period) == 1);
 
 }  // namespace tokenizers::bytes

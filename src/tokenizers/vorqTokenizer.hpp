@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "tokenizers/byteClasses.hpp"
 
 namespace tokenizers {
 
@@ -94,15 +97,21 @@ struct Token {
   // The keyword kind of a whole word, or nothing when the word is no keyword.
   // Exact and case-sensitive.
   static constexpr std::optional<Tag> getKeyword(std::string_view bytes) noexcept {
+    // 1. Only lengths that some key has are looked at.
     const std::size_t n = bytes.size();
     if (n < keywords.shortest_length || n > keywords.longest_length) return std::nullopt;
-    for (std::size_t p = keywords.index_by_length[n]; p != keywords.entries.size(); ++p) {
+    // 2. The first entry whose key is at least n bytes long (always an entry).
+    std::size_t p = keywords.index_by_length[n];
+    do {
+      // 3. No key of length n is left.
       const Keyword& entry = keywords.entries[p];
-      if (entry.key.size() != n) return std::nullopt;  // no key of length n is left
+      if (entry.key.size() != n) return std::nullopt;
+      // 4. Byte by byte, stopping at the first difference.
       std::size_t i = 0;
-      while (i != n && entry.key[i] == bytes[i]) ++i;  // stops at the first difference
+      while (i != n && entry.key[i] == bytes[i]) ++i;
       if (i == n) return entry.tag;
-    }
+      // 5. On to the next entry, while there is one.
+    } while (++p != keywords.entries.size());
     return std::nullopt;
   }
 };
@@ -115,7 +124,8 @@ static_assert([] {
     if (table.entries[p - 1].key.size() > table.entries[p].key.size()) return false;
   return table.shortest_length == table.entries.front().key.size() &&
          table.longest_length == table.entries.back().key.size() &&
-         table.index_by_length.size() == table.longest_length + 1;
+         table.index_by_length.size() == table.longest_length + 1 &&
+         table.index_by_length.back() < table.entries.size();
 }());
 static_assert([] {
   const auto& table = Token::keywords;
@@ -213,5 +223,172 @@ struct Tokenizer {
   // `eof` every call returns `eof` again.
   std::expected<Token, UnknownChar> next() noexcept;
 };
+
+namespace detail {
+// The token built so far, ending at `end` (exclusive).
+constexpr Token ended(Token token, std::size_t end) noexcept {
+  token.loc.end = end;
+  return token;
+}
+}  // namespace detail
+
+// One state machine over the bytes, one case per state. Each pass reads the
+// byte `c` at `index`; `continue` moves on to the next byte. A state that
+// stays in itself on a run of bytes walks the run in an inner loop, which is
+// the same as continuing byte by byte. "End before" leaves `index` on the
+// current byte; "end after" moves past it first. Defined here, inline, so
+// that a caller's loop over the tokens holds the whole machine.
+inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
+  using Tag = Token::Tag;
+  using bytes::is;
+  using detail::ended;
+  const auto* const text = reinterpret_cast<const unsigned char*>(buffer.data());
+  State state = State::start;
+  Token result{.loc = {.start = index, .end = index}, .tag = Tag::eof};
+  for (;; ++index) {
+    unsigned char c = text[index];
+    switch (state) {
+      case State::start:
+        switch (bytes::leads[c]) {
+          case bytes::Lead::zero:
+            if (index == buffer.size()) return ended(result, index);  // eof
+            state = State::invalid;
+            continue;
+          case bytes::Lead::whitespace:
+            result.loc.start = index + 1;  // whitespace before a token is not part of it
+            continue;
+          case bytes::Lead::quote:
+            state = State::string_literal;
+            result.tag = Tag::string_literal;
+            continue;
+          case bytes::Lead::word_start:
+            state = State::identifier;
+            result.tag = Tag::identifier;
+            continue;
+          case bytes::Lead::digit:
+            state = State::int_;
+            result.tag = Tag::number_literal;
+            continue;
+          case bytes::Lead::equal: state = State::equal; continue;
+          case bytes::Lead::bang: state = State::bang; continue;
+          case bytes::Lead::angle_bracket_left: state = State::angle_bracket_left; continue;
+          case bytes::Lead::angle_bracket_right: state = State::angle_bracket_right; continue;
+          case bytes::Lead::pipe: result.tag = Tag::pipe; return ended(result, ++index);
+          case bytes::Lead::l_paren: result.tag = Tag::l_paren; return ended(result, ++index);
+          case bytes::Lead::r_paren: result.tag = Tag::r_paren; return ended(result, ++index);
+          case bytes::Lead::l_bracket: result.tag = Tag::l_bracket; return ended(result, ++index);
+          case bytes::Lead::r_bracket: result.tag = Tag::r_bracket; return ended(result, ++index);
+          case bytes::Lead::semicolon: result.tag = Tag::semicolon; return ended(result, ++index);
+          case bytes::Lead::comma: result.tag = Tag::comma; return ended(result, ++index);
+          case bytes::Lead::l_brace: result.tag = Tag::l_brace; return ended(result, ++index);
+          case bytes::Lead::r_brace: result.tag = Tag::r_brace; return ended(result, ++index);
+          case bytes::Lead::period: result.tag = Tag::period; return ended(result, ++index);
+          case bytes::Lead::unknown: state = State::invalid; continue;
+        }
+        std::unreachable();
+
+      case State::invalid: return std::unexpected(UnknownChar{});
+
+      case State::string_literal:
+        c = text[index = bytes::skip(text, index, bytes::string_plain)];
+        switch (c) {
+          case '\'': return ended(result, ++index);
+          case '\\': state = State::string_literal_backslash; continue;
+          case '\n': result.tag = Tag::invalid; return ended(result, index);
+          case '\0':
+            if (index == buffer.size()) {
+              result.tag = Tag::invalid;  // cut off by the end of the text
+              return ended(result, index);
+            }
+            state = State::invalid;
+            continue;
+          default: state = State::invalid; continue;  // a control byte
+        }
+
+      case State::string_literal_backslash:
+        if (c == '\0' || c == '\n') {
+          result.tag = Tag::invalid;
+          return ended(result, index);
+        }
+        state = State::string_literal;  // any other byte is taken as it is
+        continue;
+
+      case State::identifier: {
+        index = bytes::skip(text, index, bytes::word);
+        const std::string_view word(buffer.data() + result.loc.start, index - result.loc.start);
+        result.tag = Token::getKeyword(word).value_or(Tag::identifier);
+        return ended(result, index);
+      }
+
+      case State::equal:
+        if (c == '>') {
+          result.tag = Tag::equal_angle_bracket_right;
+          return ended(result, ++index);
+        }
+        result.tag = Tag::equal;
+        return ended(result, index);
+      case State::bang:
+        if (c == '=') {
+          result.tag = Tag::bang_equal;
+          return ended(result, ++index);
+        }
+        result.tag = Tag::bang;
+        return ended(result, index);
+      case State::angle_bracket_left:
+        if (c == '=') {
+          result.tag = Tag::angle_bracket_left_equal;
+          return ended(result, ++index);
+        }
+        result.tag = Tag::angle_bracket_left;
+        return ended(result, index);
+      case State::angle_bracket_right:
+        if (c == '=') {
+          result.tag = Tag::angle_bracket_right_equal;
+          return ended(result, ++index);
+        }
+        result.tag = Tag::angle_bracket_right;
+        return ended(result, index);
+
+      // The number states only decide where a number literal ends; a step
+      // back re-reads a byte in the next state or leaves it for the next call.
+      case State::int_:
+        c = text[index = bytes::skip(text, index, bytes::number_body)];
+        if (c == '.') {
+          state = State::int_period;
+        } else if (is(c, bytes::exponent)) {
+          state = State::int_exponent;
+        } else {
+          return ended(result, index);
+        }
+        continue;
+      case State::int_period:
+        if (is(c, bytes::exponent)) {
+          state = State::float_exponent;
+        } else if (is(c, bytes::number_body)) {
+          state = State::float_;
+        } else {
+          return ended(result, --index);  // the period is not the literal's
+        }
+        continue;
+      case State::int_exponent:
+        if (is(c, bytes::sign)) {
+          state = State::float_;
+        } else {
+          --index;  // step back: this byte is read again in `int`
+          state = State::int_;
+        }
+        continue;
+      case State::float_:
+        c = text[index = bytes::skip(text, index, bytes::number_body)];
+        if (!is(c, bytes::exponent)) return ended(result, index);
+        state = State::float_exponent;
+        continue;
+      case State::float_exponent:
+        if (!is(c, bytes::sign)) --index;  // step back: this byte is read again in `float`
+        state = State::float_;
+        continue;
+    }
+  }
+}
 
 }  // namespace tokenizers
