@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <utility>
+
+#include "kernel_script.hpp"
 
 namespace dbengine {
 namespace {
@@ -28,25 +29,10 @@ TEST(Failure, NamesAreSpelledAsTheErrorLineShowsThem) {
 }
 
 TEST(Failure, EveryWriteErrnoHasItsName) {
-  const std::pair<int, Failure> cases[] = {
-      {EDQUOT, Failure::DiskQuota},
-      {EFBIG, Failure::FileTooBig},
-      {EIO, Failure::InputOutput},
-      {ENOSPC, Failure::NoSpaceLeft},
-      {EBUSY, Failure::DeviceBusy},
-      {EINVAL, Failure::InvalidArgument},
-      {EPERM, Failure::AccessDenied},
-      {EPIPE, Failure::BrokenPipe},
-      {EBADF, Failure::NotOpenForWriting},
-      {EAGAIN, Failure::WouldBlock},
-      {ECONNRESET, Failure::ConnectionResetByPeer},
-      // Codes the table does not name.
-      {EACCES, Failure::Unexpected},
-      {EFAULT, Failure::Unexpected},
-      {EDESTADDRREQ, Failure::Unexpected},
-      {0, Failure::Unexpected},
-  };
-  for (const auto& [errnum, failure] : cases) EXPECT_EQ(writeFailure(errnum), failure) << errnum;
+  for (const auto& [errnum, failure] : testing_kernel::write_failures) {
+    EXPECT_EQ(writeFailure(errnum), failure) << errnum;
+  }
+  EXPECT_EQ(writeFailure(0), Failure::Unexpected);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "dbengine/messages.hpp"
 #include "dtypes/dtypes.hpp"
+#include "kernel_script.hpp"
 
 namespace dbengine {
 namespace {
@@ -50,15 +51,9 @@ struct FakeOutput {
   static long write(int fd, const void* buf, std::size_t count) noexcept {
     const auto* bytes = static_cast<const char*>(buf);
     calls.push_back({fd, bytes, count});
-    long r = static_cast<long>(count);
-    if (!script.empty()) {
-      r = script.front();
-      script.pop_front();
-    }
-    if (r < 0) return r;
-    const std::size_t n = std::min(static_cast<std::size_t>(r), count);
-    accepted.append(bytes, n);
-    return static_cast<long>(n);
+    const long r = testing_kernel::nextResult(script, count);
+    if (r > 0) accepted.append(bytes, static_cast<std::size_t>(r));
+    return r;
   }
 };
 
@@ -74,24 +69,7 @@ void PrintTo(const FakeOutput::Call& call, std::ostream* os) {
 }
 
 TEST(Writer, EveryErrnoEndsTheMessageWithItsNamedFailure) {
-  const std::pair<int, Failure> cases[] = {
-      {EDQUOT, Failure::DiskQuota},
-      {EFBIG, Failure::FileTooBig},
-      {EIO, Failure::InputOutput},
-      {ENOSPC, Failure::NoSpaceLeft},
-      {EBUSY, Failure::DeviceBusy},
-      {EINVAL, Failure::InvalidArgument},
-      {EPERM, Failure::AccessDenied},
-      {EPIPE, Failure::BrokenPipe},
-      {EBADF, Failure::NotOpenForWriting},
-      {EAGAIN, Failure::WouldBlock},
-      {ECONNRESET, Failure::ConnectionResetByPeer},
-      {EACCES, Failure::Unexpected},
-      {EFAULT, Failure::Unexpected},
-      {EDESTADDRREQ, Failure::Unexpected},
-      {ENOSYS, Failure::Unexpected},
-  };
-  for (const auto& [errnum, failure] : cases) {
+  for (const auto& [errnum, failure] : testing_kernel::write_failures) {
     FakeOutput::reset({-errnum});
     EXPECT_EQ(fake.writeAll(message), std::unexpected(failure)) << errnum;
     EXPECT_EQ(FakeOutput::calls, std::vector{rest(0)}) << "no retry after " << errnum;

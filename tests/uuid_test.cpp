@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel_script.hpp"
+
 namespace uuid {
 namespace {
 
@@ -93,13 +95,9 @@ struct FakeKernel {
   }
 
   static long deliver(std::deque<long>& script, void* buf, std::size_t count) {
-    long r = static_cast<long>(count);
-    if (!script.empty()) {
-      r = script.front();
-      script.pop_front();
-    }
+    const long r = testing_kernel::nextResult(script, count);
     if (r < 0) return r;
-    const std::size_t n = std::min(static_cast<std::size_t>(r), count);
+    const auto n = static_cast<std::size_t>(r);
     auto* out = static_cast<std::uint8_t*>(buf);
     for (std::size_t i = 0; i < n; ++i) out[i] = next_byte++;
     return static_cast<long>(n);
