@@ -54,9 +54,6 @@ class Storage {
   // writes the confirmation line through `out`.
   template <class Sys>
   std::expected<void, Failure> startupCheck(dtypes::User& quelby, Writer<Sys> out) noexcept;
-  std::expected<void, Failure> startupCheck(dtypes::User& quelby) noexcept {
-    return startupCheck(quelby, stdout_);
-  }
 
  private:
   explicit Storage(std::pmr::memory_resource& allocator) noexcept : lists_(&allocator) {}
