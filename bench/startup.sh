@@ -3,7 +3,7 @@
 # static C program that writes the same bytes with write(2). A run is almost
 # all process start-up, so this measures how the binary is built.
 #
-#   bash bench/startup.sh [path/to/dbengine]     (default: the release build)
+#   bash bench/startup.sh [path/to/dbengine]     (default: the bench preset's copy of the release build)
 #
 # Prints user-space instructions (callgrind: deterministic) and median wall
 # times over interleaved hyperfine rounds, and the ratios:
@@ -16,9 +16,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$root/build/release/src/dbengine}
+bin=${1:-$root/build/bench/src/dbengine}
 if [ ! -x "$bin" ]; then
-  echo "no binary at $bin: run 'cmake --workflow --preset release' first" >&2
+  echo "no binary at $bin: run 'cmake --workflow --preset bench' first" >&2
   exit 2
 fi
 for tool in valgrind hyperfine python3 cc; do
