@@ -22,7 +22,7 @@ const std::string confirmation(messages::confirmation);
 
 Outcome runEngine(std::vector<std::string> args, Stdout mode = Stdout::pipe) {
   args.insert(args.begin(), DBENGINE_BIN);
-  return spawn(args, mode);
+  return spawn(args, {.mode = mode});
 }
 
 struct AnswerCase {
@@ -73,7 +73,7 @@ TEST(Cli, EachQueryGetsItsOneAnswer) {
   for (const auto& [args, answer] : cases) {
     SCOPED_TRACE(args.front());
     const Outcome run = runEngine(args);
-    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, confirmation + std::string(answer));
     EXPECT_EQ(run.err, "");
@@ -120,7 +120,7 @@ TEST(Cli, InputItCannotTakeStopsAfterTheConfirmationLine) {
 TEST(Cli, NoArgumentsAtAllIsAMissingQuery) {
   // execve with an empty argv. A kernel that supplies an empty program name
   // in its place gives the same case: nothing after the program's name.
-  const Outcome run = spawn({}, Stdout::pipe, DBENGINE_BIN);
+  const Outcome run = spawn({}, {.program = DBENGINE_BIN});
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, confirmation);

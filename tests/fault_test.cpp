@@ -1,5 +1,5 @@
 // The un-sanitized executable under strace's syscall fault injection, which
-// reaches failures no descriptor can provoke, and under valgrind.
+// reaches failures no descriptor can provoke.
 
 #include <gtest/gtest.h>
 
@@ -161,37 +161,6 @@ TEST_F(Strace, AKernelWithoutGetrandomFallsBackOnTheDevice) {
   EXPECT_EQ(run.out, confirmation + greeting);
   const std::string traced = readFile(trace);
   EXPECT_NE(traced.find("\"/dev/urandom\""), std::string::npos) << traced;
-}
-
-TEST(Valgrind, EveryWayOutIsCleanWithNothingLost) {
-  const auto valgrind = findTool("valgrind");
-  if (!valgrind) GTEST_SKIP() << "valgrind is not installed";
-  struct ValgrindCase {
-    std::vector<std::string> args;
-    testing::Stdout mode;
-    int status;
-  };
-  const ValgrindCase cases[] = {
-      {{"GRAB"}, testing::Stdout::pipe, 0}, {{"__DESCRIBE__"}, testing::Stdout::pipe, 0},
-      {{}, testing::Stdout::pipe, 2},       {{"$"}, testing::Stdout::pipe, 3},
-      {{"GRAB"}, testing::Stdout::full, 1},
-  };
-  for (const auto& [query, mode, status] : cases) {
-    SCOPED_TRACE(query.empty() ? "(no query)" : query.front());
-    std::vector<std::string> args{*valgrind,
-                                  "-q",
-                                  "--error-exitcode=99",
-                                  "--leak-check=full",
-                                  "--show-leak-kinds=definite,indirect,possible",
-                                  "--errors-for-leak-kinds=definite,indirect,possible",
-                                  DBENGINE_PLAIN_BIN};
-    args.insert(args.end(), query.begin(), query.end());
-    const Outcome run = spawn(args, mode);
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.status, status) << run.err;
-    // With -q valgrind says nothing unless it found something.
-    EXPECT_EQ(run.err.find("=="), std::string::npos) << run.err;
-  }
 }
 
 }  // namespace

@@ -29,10 +29,14 @@ fail() {
   exit 1
 }
 
-# Runs the probe under strace with the given options; sets $status.
+# Runs the probe under strace with the given options; sets $status. A run
+# takes milliseconds: one still going after 5 seconds is killed, with strace
+# and everything under it, and fails the case.
 run() {
   status=0
-  strace -f -qq -o "$work/trace" "$@" "$probe" >"$work/out" 2>"$work/err" || status=$?
+  timeout -s KILL 5 strace -f -qq -o "$work/trace" "$@" "$probe" >"$work/out" 2>"$work/err" ||
+    status=$?
+  [ "$status" -ne 137 ] || fail "the probe did not finish within 5 seconds and was killed"
 }
 
 # One version-4 identifier with the RFC 4122 variant, then a line feed, and
