@@ -3,8 +3,10 @@
 // Tokenizes one whole text and checks, call by call, what must hold for every
 // text: used by the property test and by the fuzzer.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "tokenizer_reference.hpp"
@@ -136,6 +138,14 @@ inline Outcome check(TerminatedText text, std::array<std::size_t, 29>* seen = nu
     ++outcome.tokens;
     previous_end = token.loc.end;
   }
+}
+
+// `check` on a copy of `text` in a buffer of exactly its size and its zero
+// byte, so that a read past the end is caught.
+inline Outcome checkExact(std::string_view text, std::array<std::size_t, 29>* seen = nullptr) {
+  const auto exact = std::make_unique<char[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), exact.get());
+  return check({exact.get(), text.size()}, seen);
 }
 
 }  // namespace tokenizers::invariants

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -92,10 +90,7 @@ TEST(TokenizerProperty, InvariantsHoldForRandomTexts) {
   std::size_t ended = 0;
   for (int round = 0; round != 60000; ++round) {
     const std::string text = randomText(random);
-    // Exactly the text and its zero byte, so that a read past it is caught.
-    const auto exact = std::make_unique<char[]>(text.size() + 1);
-    std::copy(text.begin(), text.end(), exact.get());
-    const auto outcome = invariants::check({exact.get(), text.size()}, &seen);
+    const auto outcome = invariants::checkExact(text, &seen);
     ASSERT_EQ(outcome.violation, nullptr) << outcome.violation << " after " << outcome.tokens
                                           << " tokens, text \"" << shown(text) << '"';
     (outcome.failed ? failed : ended) += 1;

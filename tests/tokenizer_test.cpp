@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tokenizer_invariants.hpp"
 #include "tokenizer_test_support.hpp"
 #include "tokenizers/vorqTokenizer.hpp"
 
@@ -394,6 +396,70 @@ TEST(NumberLiterals, ExtentFollowsTheNumberStates) {
       {"1\0", {num(0, 1), fails}},
       {"1.\0", {num(0, 1), period(1), fails}},
       {"1e\0", {num(0, 2), fails}},
+  });
+}
+
+// Where a literal ends is decided by the class of each byte in the state it
+// meets, so every byte value is tried directly after each way into the five
+// number states, with one more byte of each kind after it (or none), and
+// checked call by call against the plain lexer.
+TEST(NumberLiterals, EveryByteAfterEachWayIntoTheNumberStates) {
+  struct Way {
+    std::string_view prefix;
+    const char* state;  // the state that judges the byte after the prefix
+  };
+  constexpr Way ways[] = {
+      {"1", "int"},
+      {"1.", "int_period"},
+      {"1e", "int_exponent"},
+      {"1P", "int_exponent"},
+      {"1.5", "float, by a period"},
+      {"1e+", "float, by a sign"},
+      {"1E-", "float, by a sign"},
+      {"1.e", "float_exponent, from int_period"},
+      {"1.5e", "float_exponent"},
+      {"1.5P", "float_exponent"},
+      {"1.5e+", "float, by a sign after a period"},
+      {"1.5p-", "float, by a sign after a period"},
+  };
+  constexpr std::string_view then[] = {"", "7", "x", "e", ".", "+", " ", "\x80"};
+  std::vector<std::string> wrong;
+  for (const auto& [prefix, state] : ways) {
+    for (int b = 0; b != 256; ++b) {
+      for (const std::string_view last : then) {
+        std::string text(prefix);
+        text += static_cast<char>(b);
+        text += last;
+        const auto outcome = invariants::checkExact(text);
+        if (outcome.violation)
+          wrong.push_back(std::string(state) + ", text \"" + shown(text) +
+                          "\": " + outcome.violation);
+      }
+    }
+  }
+  for (std::size_t i = 0; i != wrong.size() && i != 20; ++i) ADD_FAILURE() << wrong[i];
+  EXPECT_EQ(wrong.size(), 0u) << "cases that differ from the plain lexer";
+
+  // A few of the same, worked by hand.
+  const auto num = [](std::size_t start, std::size_t end) {
+    return tok(Tag::number_literal, start, end);
+  };
+  const auto eof = [](std::size_t at) { return tok(Tag::eof, at, at); };
+  const auto period = [](std::size_t at) { return tok(Tag::period, at, at + 1); };
+  expectCases({
+      {"1q.", {num(0, 2), period(2), eof(3)}},
+      {"1.q7", {num(0, 4), eof(4)}},
+      {"1.Z+", {num(0, 3), fails}},
+      {"1.\x80 ", {num(0, 1), period(1), fails}},
+      {"1.~", {num(0, 1), period(1), fails}},
+      {"1e~", {num(0, 2), fails}},
+      {"1P_.", {num(0, 3), period(3), eof(4)}},
+      {"1e+q.", {num(0, 4), period(4), eof(5)}},
+      {"1E-\x7F", {num(0, 3), fails}},
+      {"1.e-x", {num(0, 5), eof(5)}},
+      {"1.5e\0+", {num(0, 4), fails}},
+      {"1.5P:e", {num(0, 4), fails}},
+      {"1.5p-e+", {num(0, 7), eof(7)}},
   });
 }
 
