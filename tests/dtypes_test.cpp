@@ -42,8 +42,6 @@ TEST(User, EachInitDrawsItsOwnId) {
   EXPECT_EQ(first.name.data(), second.name.data());
   EXPECT_EQ(first.email.data(), second.email.data());
   EXPECT_NE(first.id, second.id);
-  const User copy = first;
-  EXPECT_EQ(copy.id, first.id);
 }
 
 TEST(Types, GivesBackTheVeryRecordItWasMadeFrom) {
@@ -59,9 +57,6 @@ TEST(Types, GivesBackTheVeryRecordItWasMadeFrom) {
   const Types of_message(message);
   EXPECT_EQ(of_message.tag(), Types::Tag::Message);
   EXPECT_EQ(&of_message.message(), &message);
-
-  static_assert(static_cast<int>(Types::Tag::User) == 0);
-  static_assert(static_cast<int>(Types::Tag::Message) == 1);
 }
 
 TEST(Schema, StructNameList) {

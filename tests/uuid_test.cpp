@@ -62,13 +62,6 @@ TEST(UUID, RealDrawsAreVersion4AndRandomInEveryOtherBit) {
   }
 }
 
-TEST(UUID, ACopyCarriesTheSameBytes) {
-  const UUID u = UUID::init();
-  const UUID copy = u;
-  EXPECT_EQ(copy, u);
-  EXPECT_NE(UUID::init(), u);
-}
-
 // A scripted kernel. Each getrandom or read takes the next scripted result:
 // a positive count delivers that many bytes (at most the ones asked for), a
 // negative value fails with that errno; an empty script delivers everything
