@@ -3,7 +3,7 @@
 # static C program that writes the same bytes with write(2). A run is almost
 # all process start-up, so this measures how the binary is built.
 #
-#   bash bench/startup.sh [path/to/dbengine]     (default: build/bench's)
+#   bash bench/startup.sh [path/to/dbengine]     (default: build/bench/src/dbengine)
 #
 # Prints user-space instructions (callgrind: deterministic) and median wall
 # times over interleaved hyperfine rounds, and the ratios:

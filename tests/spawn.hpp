@@ -46,7 +46,6 @@ struct Options {
 struct Outcome {
   std::string out;
   std::string err;
-  bool finished = false;  // false: killed at the bound
   bool exited = false;
   int status = -1;  // the exit status when `exited`
   int signal = 0;   // the terminating signal otherwise
@@ -151,10 +150,9 @@ inline Outcome spawn(const std::vector<std::string>& argv, const Options& option
     }
     if (fds[2].revents != 0) fds[2].fd = -1;  // exited; reaped below
   }
-  outcome.finished = fds[0].fd < 0 && fds[1].fd < 0 && fds[2].fd < 0;
-  if (!outcome.finished) {
+  const bool finished = fds[0].fd < 0 && fds[1].fd < 0 && fds[2].fd < 0;
+  if (!finished) {
     ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
     for (const auto& fd : fds)
       if (fd.fd >= 0 && fd.fd != exit_fd) ::close(fd.fd);
     std::string command;

@@ -21,6 +21,17 @@ Token tok(Tag tag, std::size_t start, std::size_t end) {
   return {{start, end}, tag};
 }
 
+// The tokens of the number literal tests.
+Token num(std::size_t start, std::size_t end) {
+  return tok(Tag::number_literal, start, end);
+}
+Token eof(std::size_t at) {
+  return tok(Tag::eof, at, at);
+}
+Token period(std::size_t at) {
+  return tok(Tag::period, at, at + 1);
+}
+
 struct Case {
   TerminatedText text;
   Steps steps;
@@ -342,11 +353,6 @@ TEST(Tokenizer, FailsOnTheTokenThatWouldBeginWithAnUnknownByte) {
 }
 
 TEST(NumberLiterals, ExtentFollowsTheNumberStates) {
-  const auto num = [](std::size_t start, std::size_t end) {
-    return tok(Tag::number_literal, start, end);
-  };
-  const auto eof = [](std::size_t at) { return tok(Tag::eof, at, at); };
-  const auto period = [](std::size_t at) { return tok(Tag::period, at, at + 1); };
   expectCases({
       {"9", {num(0, 1), eof(1)}},
       {"12abc", {num(0, 5), eof(5)}},
@@ -441,11 +447,6 @@ TEST(NumberLiterals, EveryByteAfterEachWayIntoTheNumberStates) {
   EXPECT_EQ(wrong.size(), 0u) << "cases that differ from the plain lexer";
 
   // A few of the same, worked by hand.
-  const auto num = [](std::size_t start, std::size_t end) {
-    return tok(Tag::number_literal, start, end);
-  };
-  const auto eof = [](std::size_t at) { return tok(Tag::eof, at, at); };
-  const auto period = [](std::size_t at) { return tok(Tag::period, at, at + 1); };
   expectCases({
       {"1q.", {num(0, 2), period(2), eof(3)}},
       {"1.q7", {num(0, 4), eof(4)}},
