@@ -68,11 +68,11 @@ static_assert(count(string_plain) == 95 - 2 + 128);
 static_assert(!is(0, string_plain) && !is('\n', string_plain) && !is(0x7F, string_plain));
 static_assert(is(0x80, string_plain) && !is(0x80, word) && !is(0xFF, word));
 
-// What a byte begins when a token starts on it: one value per row of the
-// `start` state.
+// What a byte begins when a token starts on it, so that the lexer's `start`
+// state is one switch. Whitespace begins nothing; it is skipped beforehand.
 enum class Lead : std::uint8_t {
-  zero,  // the end of the text, or a zero byte inside it
-  whitespace,
+  unknown,  // no token begins with it: every byte that `leads` does not set
+  zero,     // the end of the text, or a zero byte inside it
   quote,
   word_start,
   digit,
@@ -90,20 +90,15 @@ enum class Lead : std::uint8_t {
   l_brace,
   r_brace,
   period,
-  unknown,  // no token begins with it
 };
 
 inline constexpr std::array<Lead, 256> leads = [] {
   std::array<Lead, 256> table{};
   for (std::size_t c = 0; c != table.size(); ++c) {
-    if (classes[c] & whitespace)
-      table[c] = Lead::whitespace;
-    else if (classes[c] & word_start)
+    if (classes[c] & word_start)
       table[c] = Lead::word_start;
     else if (classes[c] & digit)
       table[c] = Lead::digit;
-    else
-      table[c] = Lead::unknown;
   }
   table[0] = Lead::zero;
   table['\''] = Lead::quote;
@@ -130,8 +125,8 @@ constexpr std::size_t count(Lead lead) noexcept {
   return n;
 }
 
-static_assert(count(Lead::unknown) == 173 && count(Lead::zero) == 1);
+static_assert(count(Lead::unknown) == 173 + count(whitespace) && count(Lead::zero) == 1);
 static_assert(count(Lead::word_start) == 53 && count(Lead::digit) == 10);
-static_assert(count(Lead::whitespace) == 4 && count(Lead::quote) == 1 && count(Lead::period) == 1);
+static_assert(count(Lead::quote) == 1 && count(Lead::period) == 1);
 
 }  // namespace tokenizers::bytes

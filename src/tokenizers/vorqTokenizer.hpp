@@ -249,13 +249,12 @@ inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
     unsigned char c = text[index];
     switch (state) {
       case State::start:
+        c = text[index = bytes::skip(text, index, bytes::whitespace)];
+        result.loc.start = index;  // whitespace before a token is not part of it
         switch (bytes::leads[c]) {
           case bytes::Lead::zero:
             if (index == buffer.size()) return ended(result, index);  // eof
             state = State::invalid;
-            continue;
-          case bytes::Lead::whitespace:
-            result.loc.start = index + 1;  // whitespace before a token is not part of it
             continue;
           case bytes::Lead::quote:
             state = State::string_literal;
