@@ -1,12 +1,16 @@
 // The un-sanitized executable under strace's syscall fault injection, which
-// reaches failures no descriptor can provoke.
+// reaches failures no descriptor can provoke, and under real memory limits.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -24,18 +28,17 @@ using testing::spawn;
 const std::string confirmation(messages::confirmation);
 const std::string greeting(messages::greeting);
 
-// The plain executable run as `GRAB` under strace with the given filters;
-// strace's own report goes to `trace` (or nowhere) and its status is the
-// program's.
+// `command` run under strace with the given filters; strace's own report goes
+// to `trace` (or nowhere) and its status is the program's.
 Outcome underStrace(const std::string& strace, std::vector<std::string> filters,
-                    const std::string& trace = "/dev/null") {
+                    const std::string& trace = "/dev/null",
+                    const std::vector<std::string>& command = {DBENGINE_PLAIN_BIN, "GRAB"}) {
   std::vector<std::string> args{strace, "-qq", "-o", trace};
   for (auto& filter : filters) {
     args.push_back("-e");
     args.push_back(std::move(filter));
   }
-  args.push_back(DBENGINE_PLAIN_BIN);
-  args.push_back("GRAB");
+  args.insert(args.end(), command.begin(), command.end());
   return spawn(args);
 }
 
@@ -144,6 +147,37 @@ TEST_F(Strace, AShortWriteIsContinuedFromTheFirstByteNotTaken) {
   }
 }
 
+TEST_F(Strace, AReportOutlastsInterruptedAndShortWritesButNoOtherFailure) {
+  struct ReportCase {
+    std::vector<std::string> command;
+    const char* filter;
+    int status;
+    const char* err;
+  };
+  const std::vector<std::string> unknown_char{DBENGINE_PLAIN_BIN, "$"};
+  const std::vector<std::string> no_query{DBENGINE_PLAIN_BIN};
+  const std::vector<std::string> full_output{"sh", "-c", "exec \"$0\" GRAB >/dev/full",
+                                             DBENGINE_PLAIN_BIN};
+  // The first write is the confirmation line and the second the report. The
+  // bytes an injected short write claims are missing, as above.
+  const ReportCase cases[] = {
+      {unknown_char, "inject=write:error=EINTR:when=2", 3, "Unknow char!!!\n"},
+      {no_query, "inject=write:error=EINTR:when=2..4", 2, "usage: dbengine QUERY\n"},
+      {full_output, "inject=write:error=EINTR:when=2", 1, "error: NoSpaceLeft\n"},
+      {unknown_char, "inject=write:retval=7:when=2", 3, "char!!!\n"},
+      // A second attempt would get through, so silence shows there was none.
+      {unknown_char, "inject=write:error=EAGAIN:when=2", 3, ""},
+      {no_query, "inject=write:error=EIO:when=2", 2, ""},
+  };
+  for (const auto& [command, filter, status, err] : cases) {
+    SCOPED_TRACE(command.back() + " " + filter);
+    const Outcome run = underStrace(strace, {filter}, "/dev/null", command);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.err, err);
+  }
+}
+
 TEST_F(Strace, AFailingRandomSourceStopsTheProcess) {
   const Outcome run = underStrace(strace, {"inject=getrandom:error=EIO"});
   ASSERT_TRUE(run.exited);
@@ -161,6 +195,43 @@ TEST_F(Strace, AKernelWithoutGetrandomFallsBackOnTheDevice) {
   EXPECT_EQ(run.out, confirmation + greeting);
   const std::string traced = readFile(trace);
   EXPECT_NE(traced.find("\"/dev/urandom\""), std::string::npos) << traced;
+}
+
+// The dangerous limits lie just above what the loader needs, which differs
+// from machine to machine: bisect for the tightest limit that lets `main`
+// start, then loosen it page by page until the run answers.
+TEST_F(Strace, UnderARealMemoryLimitARunAnswersOrReportsOutOfMemory) {
+  const auto prlimit = findTool("prlimit");
+  if (!prlimit) GTEST_SKIP() << "prlimit is not installed";
+  const std::string trace = ::testing::TempDir() + "dbengine_memory_limit.trace";
+  const auto page_size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t ample = (std::size_t{1} << 30) / page_size;
+
+  for (const std::string resource : {"--data=", "--as="}) {
+    // Nothing when the process died before `main`, whose first act is to set
+    // the broken-pipe handler.
+    const auto runWithin = [&](std::size_t pages) -> std::optional<Outcome> {
+      const std::string limit = resource + std::to_string(pages * page_size);
+      const Outcome run = underStrace(strace, {"trace=rt_sigaction"}, trace,
+                                      {*prlimit, "--core=0", limit, DBENGINE_PLAIN_BIN, "GRAB"});
+      if (!readFile(trace).contains("rt_sigaction(SIGPIPE")) return std::nullopt;
+      return run;
+    };
+    ASSERT_TRUE(runWithin(ample)) << resource << " never reaches main";
+    std::size_t pages = *std::ranges::partition_point(std::views::iota(std::size_t{1}, ample),
+                                                      [&](std::size_t n) { return !runWithin(n); });
+
+    for (bool answered = false; !answered; ++pages) {
+      SCOPED_TRACE(resource + std::to_string(pages * page_size));
+      const auto run = runWithin(pages);
+      if (!run) continue;
+      ASSERT_TRUE(run->exited) << "signal " << run->signal << ": " << run->err;
+      answered = run->status == 0;
+      ASSERT_EQ(run->status, answered ? 0 : 1);
+      ASSERT_EQ(run->out, answered ? "quelby == quelby_get\n\nHello from engine\n" : "");
+      ASSERT_EQ(run->err, answered ? "" : "error: OutOfMemory\n");
+    }
+  }
 }
 
 }  // namespace

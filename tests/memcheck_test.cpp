@@ -1,4 +1,6 @@
 // The un-sanitized executable under valgrind's memory check, on every way out.
+// The store's memory does not come from the heap, so valgrind cannot see it
+// leak; run_test.cpp and storage_test.cpp count that it is all given back.
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "dbengine/dbengine.hpp"
+#include "dbengine/stdout.hpp"
 #include "os/syscalls.hpp"
 
 namespace {
@@ -31,8 +32,8 @@ constexpr std::string_view usage = "usage: dbengine QUERY\n";
 using Line = std::array<char, 64>;
 
 // Writes `parts` on standard error as one line, put together first so that it
-// goes out in a single write(2). A write that fails changes nothing: the
-// status says what happened.
+// normally goes out in a single write(2). A failure to write it changes
+// nothing: the status says what happened.
 template <std::size_t N>
 void report(const std::array<std::string_view, N>& parts) noexcept {
   Line line;
@@ -42,7 +43,7 @@ void report(const std::array<std::string_view, N>& parts) noexcept {
     std::copy_n(part.data(), room, line.data() + size);
     size += room;
   }
-  static_cast<void>(Sys::write(2, line.data(), size));
+  static_cast<void>(dbengine::Writer<Sys>{2}.writeAll({line.data(), size}));
 }
 
 // The report and the status for each way a run can end without its answer.
