@@ -80,10 +80,19 @@ TEST(Cli, EachQueryGetsItsOneAnswer) {
   }
 }
 
-TEST(Cli, TheFourAnswersHaveTheirLengths) {
-  const std::pair<const char*, std::size_t> cases[] = {
-      {"GRAB", 40}, {"ADD", 43}, {"__DESCRIBE__", 87}, {"IN", 92}};
-  for (const auto& [query, bytes] : cases) EXPECT_EQ(runEngine({query}).out.size(), bytes) << query;
+// Written out, so that a slip in one of the program's constants shows.
+TEST(Cli, TheFourAnswersByteForByte) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"GRAB", "quelby == quelby_get\n\nHello from engine\n"},
+      {"ADD", "quelby == quelby_get\n\nNot yet implemented.\n"},
+      {"__DESCRIBE__",
+       "quelby == quelby_get\n\n"
+       "User (\n  name: str,\n  email: str,\n)\n\nMessage (\n  content: str,\n)\n"},
+      {"IN",
+       "quelby == quelby_get\n\n"
+       "Query need to start with a keyword, including: GRAB ADD UPDATE DELETE\n"},
+  };
+  for (const auto& [query, out] : cases) EXPECT_EQ(runEngine({query}).out, out) << query;
 }
 
 struct RefusalCase {

@@ -155,6 +155,8 @@ TEST(Tokenizer, InitSkipsOnlyAWholeByteOrderMark) {
   EXPECT_EQ(Tokenizer::init("\xEF\xBB\xBFGRAB").index, 3u);
   EXPECT_EQ(Tokenizer::init("\xEF\xBB\xBF").index, 3u);
   EXPECT_EQ(Tokenizer::init("\xEF\xBB").index, 0u);
+  EXPECT_EQ(Tokenizer::init("\xEE\xBB\xBF").index, 0u);
+  EXPECT_EQ(Tokenizer::init("\xEF\xBA\xBF").index, 0u);
   EXPECT_EQ(Tokenizer::init("\xEF\xBB\xBE").index, 0u);
   EXPECT_EQ(Tokenizer::init("").index, 0u);
   EXPECT_EQ(Tokenizer::init("GRAB").index, 0u);
