@@ -26,7 +26,7 @@ inline long nextResult(std::deque<long>& script, std::size_t count) {
 }
 
 // Every errno a write can fail with and the named failure it becomes,
-// including codes the table does not name.
+// including some with no name of their own, which become `Unexpected`.
 inline constexpr std::pair<int, dbengine::Failure> write_failures[] = {
     {EDQUOT, dbengine::Failure::DiskQuota},
     {EFBIG, dbengine::Failure::FileTooBig},

@@ -1,8 +1,8 @@
 #pragma once
 
 // A second, deliberately plain lexer for checking the real one: one pass per
-// byte, a switch on the state, every row of the state tables written out as a
-// comparison on the byte. Slow and obvious; shares no table with the real one.
+// byte, a switch on the state, every transition written out as a comparison on
+// the byte. Slow and obvious; shares no table with the real one.
 
 #include <cstddef>
 #include <expected>

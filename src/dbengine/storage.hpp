@@ -29,9 +29,9 @@ class Storage {
   // The empty store over `allocator`; takes no memory.
   static Storage init(std::pmr::memory_resource& allocator) noexcept { return Storage(allocator); }
 
-  // The release (`deinit`): every list's storage and the map's table go back
-  // to the allocator. The store is neither copied nor moved, so this runs
-  // exactly once, when its owner's scope ends.
+  // Gives every list's storage and the map's table back to the allocator. The
+  // store is neither copied nor moved, so this runs exactly once, when its
+  // owner's scope ends.
   ~Storage() = default;
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;

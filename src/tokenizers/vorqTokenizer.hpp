@@ -97,20 +97,16 @@ struct Token {
   // The keyword kind of a whole word, or nothing when the word is no keyword.
   // Exact and case-sensitive.
   static constexpr std::optional<Tag> getKeyword(std::string_view bytes) noexcept {
-    // 1. Only lengths that some key has are looked at.
     const std::size_t n = bytes.size();
     if (n < keywords.shortest_length || n > keywords.longest_length) return std::nullopt;
-    // 2. The first entry whose key is at least n bytes long (always an entry).
+    // Keys of one length lie together, so the first longer key ends the search.
     std::size_t p = keywords.index_by_length[n];
     do {
-      // 3. No key of length n is left.
       const Keyword& entry = keywords.entries[p];
       if (entry.key.size() != n) return std::nullopt;
-      // 4. Byte by byte, stopping at the first difference.
       std::size_t i = 0;
       while (i != n && entry.key[i] == bytes[i]) ++i;
       if (i == n) return entry.tag;
-      // 5. On to the next entry, while there is one.
     } while (++p != keywords.entries.size());
     return std::nullopt;
   }
@@ -235,9 +231,9 @@ constexpr Token ended(Token token, std::size_t end) noexcept {
 // One state machine over the bytes, one case per state. Each pass reads the
 // byte `c` at `index`; `continue` moves on to the next byte. A state that
 // stays in itself on a run of bytes walks the run in an inner loop, which is
-// the same as continuing byte by byte. "End before" leaves `index` on the
-// current byte; "end after" moves past it first. Defined here, inline, so
-// that a caller's loop over the tokens holds the whole machine.
+// the same as continuing byte by byte. A token ended at `index` leaves the
+// current byte for the next call; one ended at `++index` takes it. Defined
+// here, inline, so that a caller's loop over the tokens holds the whole machine.
 inline std::expected<Token, UnknownChar> Tokenizer::next() noexcept {
   using Tag = Token::Tag;
   using bytes::is;
