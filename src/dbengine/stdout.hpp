@@ -2,7 +2,8 @@
 
 // The engine's only way to standard output: an unbuffered writer over
 // handle 1. Each message is handed to the kernel when it is printed, in one
-// write(2) as a rule, so nothing is lost if the run fails later.
+// write(2) as a rule, so nothing is lost if the run fails later. The process
+// start writes its reports through the same kind of writer, over handle 2.
 
 #include <cstddef>
 #include <cstdint>
